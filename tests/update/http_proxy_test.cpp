@@ -32,6 +32,12 @@ TEST(HttpProxy, ReadsTheAddressAndHonoursNoProxy) {
         {"www.vistametra.com.br", "http://ana:s3gr3do@10.0.0.1:8080", nullptr,
          "10.0.0.1 8080 ana s3gr3do"},
         {"www.vistametra.com.br", "http://ana@10.0.0.1:8080", nullptr, "10.0.0.1 8080 ana -"},
+        // Reserved bytes of the user part written as escapes are decoded; "+" and a "%" that
+        // escapes nothing stay as they are.
+        {"www.vistametra.com.br", "http://ana%40obra:p%3As%25s+1%2@10.0.0.1:8080", nullptr,
+         "10.0.0.1 8080 ana@obra p:s%s+1%2"},
+        {"www.vistametra.com.br", "http://Jo%C3%A3o:%zz@proxy.lan", nullptr,
+         "proxy.lan 80 Jo\xc3\xa3o %zz"},
         {"www.vistametra.com.br", "http://[::1]:8080", nullptr, "::1 8080 - -"},
         // Schemes the client does not speak, and addresses it cannot read: no proxy.
         {"www.vistametra.com.br", "https://proxy.lan:3128", nullptr, ""},
